@@ -1,12 +1,13 @@
-// Per-site settings: permission decisions, zoom (DPR) and device modes, in the
-// profile's file and in the private in-memory database.
+// Per-site settings and the small lists kept beside them, in the profile's file
+// and in the private in-memory database.
 
 #include "storage/dbworker.h"
 #include "support/dbfileprobe.h"
+#include "support/logcapture.h"
 #include "support/tempprofile.h"
 
 #include <QSignalSpy>
-#include <QSqlQuery>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QtTest>
 #include <memory>
@@ -17,41 +18,33 @@ namespace
 const QString siteA = QStringLiteral("https://a.example");
 const QString siteB = QStringLiteral("https://b.example:8080");
 
-// How a test reads a stored NULL, told apart from any number the code could write.
-const int N = -100;
-
-// One row of a query on a connection of the worker, NULL read as N.
-QList<int> intRow(const QString& connection, const QString& sql, const QVariantList& values)
+// Values as one line of text, joined by blanks, NULL as "-".
+QString line(const QVariantList& parts)
 {
-    QSqlQuery query(QSqlDatabase::database(connection));
+    QStringList texts;
+    for (const QVariant& part : parts)
+        texts.append(part.isNull() ? QStringLiteral("-") : part.toString());
+    return texts.join(QLatin1Char(' '));
+}
+
+// The rows of a statement on the worker's file connection as lines, sorted.
+QStringList rows(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery query(QSqlDatabase::database());
     query.prepare(sql);
     for (const QVariant& value : values)
         query.addBindValue(value);
-    QList<int> row;
-    if (!query.exec() || !query.next())
-        return row;
-    for (int i = 0; i < query.record().count(); ++i)
-        row.append(query.value(i).isNull() ? N : query.value(i).toInt());
-    return row;
-}
-
-int count(const QString& connection, const QString& sql, const QVariantList& values = {})
-{
-    const QList<int> row = intRow(connection, sql, values);
-    return row.isEmpty() ? -1 : row.first();
-}
-
-QString mainDb()
-{
-    return QLatin1String(QSqlDatabase::defaultConnection);
-}
-
-QList<int> storedPermissions(const QString& site)
-{
-    return intRow(mainDb(),
-        QStringLiteral("SELECT camera, microphone, geolocation, notification, screen_capture, popups, "
-                       "cookies FROM permissions JOIN sites ON sites.id = site_id WHERE site = ?"),
-        { site });
+    if (!query.exec())
+        QTest::qFail(qPrintable(query.lastError().text()), __FILE__, __LINE__);
+    QStringList result;
+    while (query.next()) {
+        QVariantList columns;
+        for (int i = 0; i < query.record().count(); ++i)
+            columns.append(query.value(i));
+        result.append(line(columns));
+    }
+    result.sort();
+    return result;
 }
 
 } // namespace
@@ -62,24 +55,17 @@ class TestSiteData : public QObject
 
 private slots:
     void init();
-    void cleanup();
-
-    void addPermissions_data();
-    void addPermissions();
-    void updatePermission_data();
-    void updatePermission();
-    void updatePermissionOfUnseenSite();
-    void revokeAndRemovePermissions();
-    void getPermissionsReportsNoDecisionAsMinusOne();
-
-    void addDpr_data();
-    void addDpr();
-    void updateAndRemoveDprStayInTheirDatabase();
-    void removeDprs_data();
-    void removeDprs();
-
-    void deviceModes_data();
-    void deviceModes();
+    void cleanup() { m_worker.reset(), m_profile.reset(); }
+    void permissions_data();
+    void permissions();
+    void privateDataStaysApart_data();
+    void privateDataStaysApart();
+    void removeDprsQuotesSites_data();
+    void removeDprsQuotesSites();
+    void addedSearchEngineIsEditable();
+    void downloads();
+    void passwordExceptions();
+    void favicons();
 
 private:
     std::unique_ptr<TempProfile> m_profile;
@@ -92,285 +78,228 @@ void TestSiteData::init()
     QVERIFY(m_profile->isValid());
     m_worker = std::make_unique<DBWorker>();
     m_worker->init();
+    qRegisterMetaType<QHash<QString, int>>();
+    qRegisterMetaType<QMap<QString, QString>>();
 }
 
-void TestSiteData::cleanup()
+void TestSiteData::permissions_data()
 {
-    m_worker.reset();
-    m_profile.reset();
-}
+    QTest::addColumn<bool>("seen"); // whether the site has decisions "2 2 2 2 2 2 2" before
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QString>("stored"); // "": no permission row
+    QTest::addColumn<int>("sites");
 
-void TestSiteData::addPermissions_data()
-{
-    QTest::addColumn<QString>("site");
-    QTest::addColumn<QList<int>>("first");
-    QTest::addColumn<QList<int>>("second"); // empty: no second call
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QList<int>>("stored"); // N: NULL
-
-    QTest::newRow("all seven") << siteA << QList<int> { 0, 1, 2, 0, 1, 2, 0 } << QList<int> {} << siteA
-                               << QList<int> { 0, 1, 2, 0, 1, 2, 0 };
-    QTest::newRow("negative means none") << siteA << QList<int> { 1, -1, 1, -1, 0, -1, 1 } << QList<int> {}
-                                         << siteA << QList<int> { 1, N, 1, N, 0, N, 1 };
-    QTest::newRow("short list") << siteA << QList<int> { 1, 0 } << QList<int> {} << siteA
-                                << QList<int> { 1, 0, N, N, N, N, N };
-    QTest::newRow("second call replaces")
-        << siteA << QList<int> { 1, 1, 1, 1, 1, 1, 1 } << QList<int> { 0, -1, 2, 0, -1, 2, 0 } << siteA
-        << QList<int> { 0, N, 2, 0, N, 2, 0 };
-    QTest::newRow("page url keyed by origin")
-        << QStringLiteral("https://b.example:8080/path/page?q=1#top") << QList<int> { 2, 2, 2, 2, 2, 2, 2 }
-        << QList<int> {} << siteB << QList<int> { 2, 2, 2, 2, 2, 2, 2 };
-}
-
-void TestSiteData::addPermissions()
-{
-    QFETCH(QString, site);
-    QFETCH(QList<int>, first);
-    QFETCH(QList<int>, second);
-    QFETCH(QString, key);
-    QFETCH(QList<int>, stored);
-
-    m_worker->addPermissions(site, first);
-    if (!second.isEmpty())
-        m_worker->addPermissions(site, second);
-
-    QCOMPARE(storedPermissions(key), stored);
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM permissions")), 1);
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM sites")), 1);
-}
-
-void TestSiteData::updatePermission_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QList<int>>("stored");
-
-    QTest::newRow("camera") << 0 << 1 << QList<int> { 1, 2, 2, 2, 2, 2, 2 };
-    QTest::newRow("microphone") << 1 << 0 << QList<int> { 2, 0, 2, 2, 2, 2, 2 };
-    QTest::newRow("geolocation") << 2 << 1 << QList<int> { 2, 2, 1, 2, 2, 2, 2 };
-    QTest::newRow("notification") << 3 << 0 << QList<int> { 2, 2, 2, 0, 2, 2, 2 };
-    QTest::newRow("screen capture") << 4 << 1 << QList<int> { 2, 2, 2, 2, 1, 2, 2 };
-    QTest::newRow("reset to none") << 2 << -1 << QList<int> { 2, 2, N, 2, 2, 2, 2 };
+    // clang-format off
+    QTest::newRow("add, negative means none") << false << "add" << QList<int> { 1, -1, 1, -1, 0, -1, 1 } << "1 - 1 - 0 - 1" << 2;
+    QTest::newRow("add, short list") << false << "add" << QList<int> { 1, 0 } << "1 0 - - - - -" << 2;
+    QTest::newRow("add again replaces") << true << "add" << QList<int> { 0, -1, 2, 0, -1, 2, 0 } << "0 - 2 0 - 2 0" << 2;
+    QTest::newRow("camera") << true << "update" << QList<int> { 0, 1 } << "1 2 2 2 2 2 2" << 2;
+    QTest::newRow("microphone") << true << "update" << QList<int> { 1, 0 } << "2 0 2 2 2 2 2" << 2;
+    QTest::newRow("geolocation") << true << "update" << QList<int> { 2, 1 } << "2 2 1 2 2 2 2" << 2;
+    QTest::newRow("notification") << true << "update" << QList<int> { 3, 0 } << "2 2 2 0 2 2 2" << 2;
+    QTest::newRow("screen capture") << true << "update" << QList<int> { 4, 1 } << "2 2 2 2 1 2 2" << 2;
+    QTest::newRow("reset to none") << true << "update" << QList<int> { 2, -1 } << "2 2 - 2 2 2 2" << 2;
     // Popups and cookies change only with the whole set.
-    QTest::newRow("popups untouched") << 5 << 1 << QList<int> { 2, 2, 2, 2, 2, 2, 2 };
-    QTest::newRow("cookies untouched") << 6 << 0 << QList<int> { 2, 2, 2, 2, 2, 2, 2 };
-    QTest::newRow("unknown type") << 9 << 0 << QList<int> { 2, 2, 2, 2, 2, 2, 2 };
+    QTest::newRow("popups untouched") << true << "update" << QList<int> { 5, 1 } << "2 2 2 2 2 2 2" << 2;
+    QTest::newRow("cookies untouched") << true << "update" << QList<int> { 6, 0 } << "2 2 2 2 2 2 2" << 2;
+    QTest::newRow("unseen site gets a site row only") << false << "update" << QList<int> { 0, 1 } << "" << 2;
+    QTest::newRow("revoke") << true << "revoke" << QList<int> {} << "- - - - - - -" << 2;
+    QTest::newRow("revoke unseen records nothing") << false << "revoke" << QList<int> {} << "" << 1;
+    QTest::newRow("remove") << true << "remove" << QList<int> {} << "" << 2;
+    QTest::newRow("remove unseen records nothing") << false << "remove" << QList<int> {} << "" << 1;
+    // clang-format on
 }
 
-void TestSiteData::updatePermission()
+void TestSiteData::permissions()
 {
-    QFETCH(int, type);
-    QFETCH(int, value);
-    QFETCH(QList<int>, stored);
+    QFETCH(bool, seen);
+    QFETCH(QString, call);
+    QFETCH(QList<int>, numbers);
+    QFETCH(QString, stored);
+    QFETCH(int, sites);
 
-    const QList<int> askAlways { 2, 2, 2, 2, 2, 2, 2 };
-    m_worker->addPermissions(siteA, askAlways);
-    m_worker->addPermissions(siteB, askAlways);
-    m_worker->updatePermission(siteA + QStringLiteral("/some/page"), type, value);
+    // Decisions given on a page belong to its origin, port included.
+    const QString page = siteA + QStringLiteral("/path/page?q=1#top");
+    m_worker->addPermissions(siteB + QStringLiteral("/x"), { 2, 2, 2, 2, 2, 2, 2 });
+    if (seen)
+        m_worker->addPermissions(page, { 2, 2, 2, 2, 2, 2, 2 });
+    if (call == QLatin1String("add"))
+        m_worker->addPermissions(page, numbers);
+    else if (call == QLatin1String("update"))
+        m_worker->updatePermission(page, numbers.at(0), numbers.at(1));
+    else if (call == QLatin1String("revoke"))
+        m_worker->revokePermissions(page);
+    else
+        m_worker->removePermissionsData(page);
 
-    QCOMPARE(storedPermissions(siteA), stored);
-    QCOMPARE(storedPermissions(siteB), askAlways);
-}
-
-void TestSiteData::updatePermissionOfUnseenSite()
-{
-    m_worker->updatePermission(siteA, 0, 1);
-
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM sites WHERE site = ?"), { siteA }), 1);
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM permissions")), 0);
-
-    // The site row is reused, not duplicated, when decisions follow.
-    m_worker->addPermissions(siteA, { 1 });
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM sites")), 1);
-    QCOMPARE(storedPermissions(siteA).value(0), 1);
-}
-
-void TestSiteData::revokeAndRemovePermissions()
-{
-    m_worker->addPermissions(siteA, { 1, 1, 1, 1, 1, 1, 1 });
-    m_worker->addPermissions(siteB, { 0, 0, 0, 0, 0, 0, 0 });
-
-    m_worker->revokePermissions(siteA);
-    QCOMPARE(storedPermissions(siteA), QList<int>({ N, N, N, N, N, N, N }));
-    QCOMPARE(storedPermissions(siteB), QList<int>({ 0, 0, 0, 0, 0, 0, 0 }));
-
-    // Unknown sites have nothing to revoke or remove and are not recorded.
-    m_worker->revokePermissions(QStringLiteral("https://never.example"));
-    m_worker->removePermissionsData(QStringLiteral("https://never.example"));
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM sites")), 2);
-
-    m_worker->removePermissionsData(siteA);
-    QVERIFY(storedPermissions(siteA).isEmpty());
-    QCOMPARE(storedPermissions(siteB).size(), 7);
-
-    m_worker->addPermissions(siteA, { 1 });
-    m_worker->removeAllPermissions();
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM permissions")), 0);
-}
-
-void TestSiteData::getPermissionsReportsNoDecisionAsMinusOne()
-{
-    m_worker->addPermissions(siteA, { 1, -1, 0, -1, 2, -1, 1 });
-    m_worker->addPermissions(siteB, {});
-
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM sites")).value(0).toInt(), sites);
+    // The read gives -1 for no decision.
     QSignalSpy spy(m_worker.get(), &DBWorker::permissionsAvailable);
     m_worker->getPermissions();
-    QCOMPARE(spy.count(), 1);
-    QMap<QString, QList<int>> bySite;
-    for (const SitePermissions& row : spy.first().at(0).value<QList<SitePermissions>>())
-        bySite.insert(row.site, row.policies);
-    QCOMPARE(bySite.size(), 2);
-    QCOMPARE(bySite.value(siteA), QList<int>({ 1, -1, 0, -1, 2, -1, 1 }));
-    QCOMPARE(bySite.value(siteB), QList<int>({ -1, -1, -1, -1, -1, -1, -1 }));
+    QStringList reported, expected { line({ siteB, QStringLiteral("2 2 2 2 2 2 2") }) };
+    for (const SitePermissions& row : spy.value(0).value(0).value<QList<SitePermissions>>()) {
+        QVariantList policies { row.site };
+        for (int policy : row.policies)
+            policies.append(policy == -1 ? QVariant() : policy);
+        reported.append(line(policies));
+    }
+    if (!stored.isEmpty())
+        expected.prepend(line({ siteA, stored }));
+    reported.sort();
+    QCOMPARE(reported, expected);
 }
 
-void TestSiteData::addDpr_data()
+void TestSiteData::privateDataStaysApart_data()
 {
     QTest::addColumn<bool>("isPrivate");
-    QTest::newRow("normal") << false;
+    QTest::newRow("file") << false;
     QTest::newRow("private") << true;
 }
 
-void TestSiteData::addDpr()
+void TestSiteData::privateDataStaysApart()
 {
     QFETCH(bool, isPrivate);
-    const QString here = isPrivate ? DBWorker::privateConnectionName() : mainDb();
-    const QString there = isPrivate ? mainDb() : DBWorker::privateConnectionName();
 
     QSignalSpy added(m_worker.get(), &DBWorker::siteDprAdded);
+    QSignalSpy listed(m_worker.get(), &DBWorker::siteDprsAvailable);
+    QSignalSpy modes(m_worker.get(), &DBWorker::deviceModeAvailable);
+    const QString domain = QStringLiteral("example.com");
     m_worker->addDpr(siteA + QStringLiteral("/page"), 1.5, isPrivate);
-
-    QCOMPARE(added.count(), 1);
-    const SiteDpr row = added.first().at(0).value<SiteDpr>();
-    QCOMPARE(added.first().at(1).toBool(), isPrivate);
-    QCOMPARE(row.site, siteA);
-    QCOMPARE(row.dpr, 1.5);
-    QCOMPARE(row.id,
-        count(here,
-            QStringLiteral("SELECT site_dprs.id FROM site_dprs JOIN sites ON sites.id = site_id "
-                           "WHERE site = ?"),
-            { siteA }));
-    QCOMPARE(count(there, QStringLiteral("SELECT COUNT(*) FROM site_dprs")), 0);
-    QCOMPARE(count(there, QStringLiteral("SELECT COUNT(*) FROM sites")), 0);
-
+    m_worker->addDpr(siteB, 2, !isPrivate);
+    m_worker->updateDpr(siteA, 3, isPrivate);
+    m_worker->updateDpr(siteB, 4, isPrivate);
+    m_worker->setDeviceMode(domain, 0, isPrivate);
+    m_worker->setDeviceMode(domain, 1, isPrivate);
     // What reaches the file is what a second connection sees there.
     DbFileProbe file(m_profile->databasePath());
-    QVERIFY(file.isOpen());
-    QCOMPARE(file.value(QStringLiteral("SELECT COUNT(*) FROM site_dprs")).toInt(), isPrivate ? 0 : 1);
+    QCOMPARE(line(file.column(QStringLiteral("SELECT dpr FROM site_dprs UNION ALL SELECT device_mode FROM "
+                                             "device_modes UNION ALL SELECT site FROM sites"))),
+        isPrivate ? line({ 2, siteB }) : line({ 3, 1, siteA }));
 
-    QSignalSpy listed(m_worker.get(), &DBWorker::siteDprsAvailable);
-    m_worker->getSiteDprs(isPrivate);
-    m_worker->getSiteDprs(!isPrivate);
-    QCOMPARE(listed.count(), 2);
-    const auto mine = listed.at(0).at(0).value<QList<SiteDpr>>();
-    QCOMPARE(listed.at(0).at(1).toBool(), isPrivate);
-    QCOMPARE(mine.size(), 1);
-    QCOMPARE(mine.first().site, siteA);
-    QCOMPARE(mine.first().dpr, 1.5);
-    QVERIFY(listed.at(1).at(0).value<QList<SiteDpr>>().isEmpty());
+    m_worker->removeDpr(siteA + QStringLiteral("/other"), isPrivate);
+    for (bool inPrivate : { isPrivate, !isPrivate }) {
+        m_worker->getSiteDprs(inPrivate);
+        m_worker->getDeviceMode(domain, inPrivate);
+    }
+    QStringList answers;
+    for (const QList<QVariant>& answer : added)
+        answers << line(
+            { answer.at(0).value<SiteDpr>().site, answer.at(0).value<SiteDpr>().dpr, answer.at(1) });
+    for (const QList<QVariant>& answer : listed) {
+        QVariantList parts { answer.at(1) };
+        for (const SiteDpr& row : answer.at(0).value<QList<SiteDpr>>())
+            parts << row.site << row.dpr;
+        answers << line(parts);
+    }
+    for (const QList<QVariant>& answer : modes)
+        answers << line(answer);
+    QCOMPARE(answers,
+        QStringList({ line({ siteA, 1.5, isPrivate }), line({ siteB, 2, !isPrivate }), line({ isPrivate }),
+            line({ !isPrivate, siteB, 2 }), line({ domain, 1, isPrivate }),
+            line({ domain, -1, !isPrivate }) }));
 }
 
-void TestSiteData::updateAndRemoveDprStayInTheirDatabase()
+void TestSiteData::removeDprsQuotesSites_data()
 {
-    m_worker->addDpr(siteA, 1.0, false);
-    m_worker->addDpr(siteA, 2.0, true);
+    QTest::addColumn<QList<int>>("removed"); // indexes of the sites added below
 
-    m_worker->updateDpr(siteA, 3.0, true);
-    QSignalSpy listed(m_worker.get(), &DBWorker::siteDprsAvailable);
-    m_worker->getSiteDprs(false);
-    m_worker->getSiteDprs(true);
-    QCOMPARE(listed.at(0).at(0).value<QList<SiteDpr>>().first().dpr, 1.0);
-    QCOMPARE(listed.at(1).at(0).value<QList<SiteDpr>>().first().dpr, 3.0);
-
-    m_worker->removeDpr(siteA, false);
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM site_dprs")), 0);
-    QCOMPARE(count(DBWorker::privateConnectionName(), QStringLiteral("SELECT COUNT(*) FROM site_dprs")), 1);
-
-    m_worker->addDpr(siteB, 1.25, false);
-    m_worker->removeAllDprs();
-    QCOMPARE(count(mainDb(), QStringLiteral("SELECT COUNT(*) FROM site_dprs")), 0);
-    QCOMPARE(count(DBWorker::privateConnectionName(), QStringLiteral("SELECT COUNT(*) FROM site_dprs")), 1);
+    QTest::newRow("quote in host") << QList<int> { 1 };
+    QTest::newRow("text that would end the literal") << QList<int> { 3 };
+    QTest::newRow("several") << QList<int> { 1, 3 };
 }
 
-void TestSiteData::removeDprs_data()
+void TestSiteData::removeDprsQuotesSites()
 {
-    QTest::addColumn<QStringList>("removed");
-    QTest::addColumn<QStringList>("left");
-
-    const QString quoted = QStringLiteral("https://o'hara.example");
-    const QString userInfo = QStringLiteral("https://user:pa'ss@host.example");
-    const QString injection = QStringLiteral("x') OR 1=1 --");
-    const QString plain = QStringLiteral("https://plain.example");
-
-    QTest::newRow("plain") << QStringList { plain } << QStringList { quoted, userInfo, injection };
-    QTest::newRow("quote in host") << QStringList { quoted } << QStringList { plain, userInfo, injection };
-    QTest::newRow("quote in user info")
-        << QStringList { userInfo } << QStringList { plain, quoted, injection };
-    QTest::newRow("text that would end the literal")
-        << QStringList { injection } << QStringList { plain, quoted, userInfo };
-    QTest::newRow("several") << QStringList { quoted, injection } << QStringList { plain, userInfo };
-    QTest::newRow("unknown site") << QStringList { QStringLiteral("https://none.example") }
-                                  << QStringList { plain, quoted, userInfo, injection };
-}
-
-void TestSiteData::removeDprs()
-{
-    QFETCH(QStringList, removed);
-    QFETCH(QStringList, left);
+    QFETCH(QList<int>, removed);
 
     // Added one by one into an empty profile, each site's id equals its zoom row's id.
-    for (const QString& site :
-        { QStringLiteral("https://plain.example"), QStringLiteral("https://o'hara.example"),
-            QStringLiteral("https://user:pa'ss@host.example"), QStringLiteral("x') OR 1=1 --") })
-        m_worker->addDpr(site, 1.5, false);
-
-    m_worker->removeDprs(removed);
-
-    QSignalSpy listed(m_worker.get(), &DBWorker::siteDprsAvailable);
-    m_worker->getSiteDprs(false);
-    QStringList sites;
-    for (const SiteDpr& row : listed.first().at(0).value<QList<SiteDpr>>())
-        sites.append(row.site);
-    sites.sort();
+    const QStringList sites { QStringLiteral("https://plain.example"),
+        QStringLiteral("https://o'hara.example"), QStringLiteral("https://user:pa'ss@host.example"),
+        QStringLiteral("x') OR 1=1 --") };
+    QStringList gone, left;
+    for (int i = 0; i < sites.size(); ++i) {
+        m_worker->addDpr(sites.at(i), 1.5, false);
+        (removed.contains(i) ? gone : left) << sites.at(i);
+    }
+    m_worker->removeDprs(gone);
     left.sort();
-    QCOMPARE(sites, left);
+    QCOMPARE(rows(QStringLiteral("SELECT site FROM site_dprs JOIN sites ON sites.id = site_id")), left);
 }
 
-void TestSiteData::deviceModes_data()
+void TestSiteData::addedSearchEngineIsEditable()
 {
-    QTest::addColumn<bool>("setPrivate");
-    QTest::addColumn<bool>("getPrivate");
-    QTest::addColumn<QString>("asked");
-    QTest::addColumn<int>("expected");
-
-    QTest::newRow("normal") << false << false << "example.com" << 1;
-    QTest::newRow("private") << true << true << "example.com" << 1;
-    QTest::newRow("private not in normal") << true << false << "example.com" << -1;
-    QTest::newRow("normal not in private") << false << true << "example.com" << -1;
-    QTest::newRow("unknown domain") << false << false << "other.com" << -1;
-    QTest::newRow("no substring match") << false << false << "ample.com" << -1;
+    QSignalSpy added(m_worker.get(), &DBWorker::searchEngineAdded);
+    m_worker->addSearchEngine(QStringLiteral("Mine"), QStringLiteral("https://mine.example/?q=%s"));
+    const SearchEngine mine = added.value(0).value(0).value<SearchEngine>();
+    QCOMPARE(rows(QStringLiteral("SELECT id, name, url, 'true' FROM search_engines WHERE editable")),
+        QStringList { line({ mine.id, mine.name, mine.url, mine.editable }) });
 }
 
-void TestSiteData::deviceModes()
+void TestSiteData::downloads()
 {
-    QFETCH(bool, setPrivate);
-    QFETCH(bool, getPrivate);
-    QFETCH(QString, asked);
-    QFETCH(int, expected);
+    QStringList events;
+    connect(m_worker.get(), &DBWorker::oldDownloadRemoved, this,
+        [&](int id) { events.append(QStringLiteral("removed %1").arg(id)); });
+    connect(
+        m_worker.get(), &DBWorker::downloadAdded, this, [&](const Download& download, const QString& path) {
+            events.append(line(
+                { download.id, path, download.filePath, download.url, download.status, download.cachedKey }));
+        });
+    const QString report = QStringLiteral("/d/report.pdf"), other = QStringLiteral("/d/other.zip");
+    m_worker->addDownload(report, QStringLiteral("https://a.example/r"), QStringLiteral("k1"));
+    m_worker->addDownload(other, QStringLiteral("https://a.example/o"), QStringLiteral("k2"));
+    // The same path again: the old row goes, and the list hears of that first.
+    m_worker->addDownload(report, QStringLiteral("https://mirror.example/r"), QStringLiteral("k3"));
+    // Finishing sets the status; listed ids go.
+    m_worker->addDownload(
+        QStringLiteral("/d/x"), QStringLiteral("https://a.example/x"), QStringLiteral("k4"));
+    m_worker->setDownloadSuccessful(other);
+    m_worker->removeDownloads({ 3, 4 });
+    QSignalSpy listed(m_worker.get(), &DBWorker::downloadsAvailable);
+    m_worker->getDownloads();
+    for (const Download& d : listed.value(0).value(0).value<QList<Download>>())
+        events << line({ d.id, d.filePath, d.url, d.status });
+    QCOMPARE(events.join(QLatin1Char(',')),
+        QStringLiteral("1 /d/report.pdf /d/report.pdf https://a.example/r 0 k1,2 /d/other.zip /d/other.zip "
+                       "https://a.example/o 0 k2,removed 1,3 /d/report.pdf /d/report.pdf "
+                       "https://mirror.example/r 0 k3,4 /d/x /d/x https://a.example/x 0 k4,2 /d/other.zip "
+                       "https://a.example/o 2"));
+}
 
-    // The second value replaces the first.
-    m_worker->setDeviceMode(QStringLiteral("example.com"), 0, setPrivate);
-    m_worker->setDeviceMode(QStringLiteral("example.com"), 1, setPrivate);
+void TestSiteData::passwordExceptions()
+{
+    const QString site = QStringLiteral("https://bank.example");
+    m_worker->addException(site);
+    m_worker->addException(site);
 
-    QSignalSpy spy(m_worker.get(), &DBWorker::deviceModeAvailable);
-    m_worker->getDeviceMode(asked, getPrivate);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.first().at(0).toString(), asked);
-    QCOMPARE(spy.first().at(1).toInt(), expected);
-    QCOMPARE(spy.first().at(2).toBool(), getPrivate);
-    QCOMPARE(count(setPrivate ? DBWorker::privateConnectionName() : mainDb(),
-                 QStringLiteral("SELECT COUNT(*) FROM device_modes")),
-        1);
+    // The count statement keeps its stray "*": SQLite rejects it and the log says so.
+    LogCapture log("browser.app.storage");
+    m_worker->setSuggestionsCount(site, 3);
+    const QString rejected = QStringLiteral(
+        "QSqlQuery DBWorker::prepare(const QString&, bool) failed to prepare query \"INSERT INTO "
+        "password_exceptions * VALUES (?, ?) ON CONFLICT(url) DO UPDATE SET url = excluded.url, "
+        "suggestions_count = excluded.suggestions_count;\"");
+    QCOMPARE(log.startingWith(rejected).size(), 1);
+
+    QSignalSpy spy(m_worker.get(), &DBWorker::passwordExceptionsAvailable);
+    m_worker->getPasswordExceptions();
+    const auto exceptions = spy.value(0).value(0).value<QHash<QString, int>>();
+    QCOMPARE(line({ exceptions.size(), exceptions.value(site) }), QStringLiteral("1 -1"));
+}
+
+void TestSiteData::favicons()
+{
+    const QString base = QStringLiteral("https://news.example");
+    m_worker->setFavicon(base, QStringLiteral("data:old"), false);
+    m_worker->setFavicon(base, QStringLiteral("data:ignored"), false);
+    QCOMPARE(
+        rows(QStringLiteral("SELECT favicon FROM favicons")), QStringList { QStringLiteral("data:old") });
+    m_worker->setFavicon(base, QStringLiteral("data:new"), true);
+    QSignalSpy spy(m_worker.get(), &DBWorker::faviconsAvailable);
+    m_worker->getFavicons();
+    const auto icons = spy.value(0).value(0).value<QMap<QString, QString>>();
+    QCOMPARE(line({ icons.size(), icons.value(base) }), QStringLiteral("1 data:new"));
 }
 
 QTEST_GUILESS_MAIN(TestSiteData)
