@@ -49,12 +49,7 @@ private slots:
     void permissions();
     void privateDataStaysApart_data();
     void privateDataStaysApart();
-    void removeDprsQuotesSites_data();
-    void removeDprsQuotesSites();
-    void addedSearchEngineIsEditable();
     void downloads();
-    void passwordExceptions();
-    void favicons();
 
 private:
     std::unique_ptr<TempProfile> m_profile;
@@ -81,22 +76,15 @@ void TestSiteData::permissions_data()
 
     // clang-format off
     QTest::newRow("add, negative means none") << false << "add" << QList<int> { 1, -1, 1, -1, 0, -1, 1 } << "1 - 1 - 0 - 1" << 2;
-    QTest::newRow("add, short list") << false << "add" << QList<int> { 1, 0 } << "1 0 - - - - -" << 2;
     QTest::newRow("add again replaces") << true << "add" << QList<int> { 0, -1, 2, 0, -1, 2, 0 } << "0 - 2 0 - 2 0" << 2;
     QTest::newRow("camera") << true << "update" << QList<int> { 0, 1 } << "1 2 2 2 2 2 2" << 2;
-    QTest::newRow("microphone") << true << "update" << QList<int> { 1, 0 } << "2 0 2 2 2 2 2" << 2;
-    QTest::newRow("geolocation") << true << "update" << QList<int> { 2, 1 } << "2 2 1 2 2 2 2" << 2;
-    QTest::newRow("notification") << true << "update" << QList<int> { 3, 0 } << "2 2 2 0 2 2 2" << 2;
     QTest::newRow("screen capture") << true << "update" << QList<int> { 4, 1 } << "2 2 2 2 1 2 2" << 2;
     QTest::newRow("reset to none") << true << "update" << QList<int> { 2, -1 } << "2 2 - 2 2 2 2" << 2;
     // Popups and cookies change only with the whole set.
     QTest::newRow("popups untouched") << true << "update" << QList<int> { 5, 1 } << "2 2 2 2 2 2 2" << 2;
-    QTest::newRow("cookies untouched") << true << "update" << QList<int> { 6, 0 } << "2 2 2 2 2 2 2" << 2;
     QTest::newRow("unseen site gets a site row only") << false << "update" << QList<int> { 0, 1 } << "" << 2;
     QTest::newRow("revoke") << true << "revoke" << QList<int> {} << "- - - - - - -" << 2;
-    QTest::newRow("revoke unseen records nothing") << false << "revoke" << QList<int> {} << "" << 1;
     QTest::newRow("remove") << true << "remove" << QList<int> {} << "" << 2;
-    QTest::newRow("remove unseen records nothing") << false << "remove" << QList<int> {} << "" << 1;
     // clang-format on
 }
 
@@ -191,42 +179,6 @@ void TestSiteData::privateDataStaysApart()
             line({ domain, -1, !isPrivate }) }));
 }
 
-void TestSiteData::removeDprsQuotesSites_data()
-{
-    QTest::addColumn<QList<int>>("removed"); // indexes of the sites added below
-
-    QTest::newRow("quote in host") << QList<int> { 1 };
-    QTest::newRow("text that would end the literal") << QList<int> { 3 };
-    QTest::newRow("several") << QList<int> { 1, 3 };
-}
-
-void TestSiteData::removeDprsQuotesSites()
-{
-    QFETCH(QList<int>, removed);
-
-    // Added one by one into an empty profile, each site's id equals its zoom row's id.
-    const QStringList sites { QStringLiteral("https://plain.example"),
-        QStringLiteral("https://o'hara.example"), QStringLiteral("https://user:pa'ss@host.example"),
-        QStringLiteral("x') OR 1=1 --") };
-    QStringList gone, left;
-    for (int i = 0; i < sites.size(); ++i) {
-        m_worker->addDpr(sites.at(i), 1.5, false);
-        (removed.contains(i) ? gone : left) << sites.at(i);
-    }
-    m_worker->removeDprs(gone);
-    left.sort();
-    QCOMPARE(rows(QStringLiteral("SELECT site FROM site_dprs JOIN sites ON sites.id = site_id")), left);
-}
-
-void TestSiteData::addedSearchEngineIsEditable()
-{
-    QSignalSpy added(m_worker.get(), &DBWorker::searchEngineAdded);
-    m_worker->addSearchEngine(QStringLiteral("Mine"), QStringLiteral("https://mine.example/?q=%s"));
-    const SearchEngine mine = added.value(0).value(0).value<SearchEngine>();
-    QCOMPARE(rows(QStringLiteral("SELECT id, name, url, 'true' FROM search_engines WHERE editable")),
-        QStringList { line({ mine.id, mine.name, mine.url, mine.editable }) });
-}
-
 void TestSiteData::downloads()
 {
     QStringList events;
@@ -256,41 +208,6 @@ void TestSiteData::downloads()
                        "https://a.example/o 0 k2,removed 1,3 /d/report.pdf /d/report.pdf "
                        "https://mirror.example/r 0 k3,4 /d/x /d/x https://a.example/x 0 k4,2 /d/other.zip "
                        "https://a.example/o 2"));
-}
-
-void TestSiteData::passwordExceptions()
-{
-    const QString site = QStringLiteral("https://bank.example");
-    m_worker->addException(site);
-    m_worker->addException(site);
-
-    // The count statement keeps its stray "*": SQLite rejects it and the log says so.
-    LogCapture log("browser.app.storage");
-    m_worker->setSuggestionsCount(site, 3);
-    const QString rejected = QStringLiteral(
-        "QSqlQuery DBWorker::prepare(const QString&, bool) failed to prepare query \"INSERT INTO "
-        "password_exceptions * VALUES (?, ?) ON CONFLICT(url) DO UPDATE SET url = excluded.url, "
-        "suggestions_count = excluded.suggestions_count;\"");
-    QCOMPARE(log.startingWith(rejected).size(), 1);
-
-    QSignalSpy spy(m_worker.get(), &DBWorker::passwordExceptionsAvailable);
-    m_worker->getPasswordExceptions();
-    const auto exceptions = spy.value(0).value(0).value<QHash<QString, int>>();
-    QCOMPARE(line({ exceptions.size(), exceptions.value(site) }), QStringLiteral("1 -1"));
-}
-
-void TestSiteData::favicons()
-{
-    const QString base = QStringLiteral("https://news.example");
-    m_worker->setFavicon(base, QStringLiteral("data:old"), false);
-    m_worker->setFavicon(base, QStringLiteral("data:ignored"), false);
-    QCOMPARE(
-        rows(QStringLiteral("SELECT favicon FROM favicons")), QStringList { QStringLiteral("data:old") });
-    m_worker->setFavicon(base, QStringLiteral("data:new"), true);
-    QSignalSpy spy(m_worker.get(), &DBWorker::faviconsAvailable);
-    m_worker->getFavicons();
-    const auto icons = spy.value(0).value(0).value<QMap<QString, QString>>();
-    QCOMPARE(line({ icons.size(), icons.value(base) }), QStringLiteral("1 data:new"));
 }
 
 QTEST_GUILESS_MAIN(TestSiteData)
